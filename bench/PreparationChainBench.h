@@ -64,9 +64,6 @@ inline AsmStruct& Fresh(int nodes)
     // The structure's drawing form is its own, kept through a clear: a run starts on a structure not turned
     // yet, as a process's first does.
     structure.SetNXDrawingNodesStatus(-1);
-    // No node is left from the run before, whose top node bore its file's name: what the nodes' names told
-    // goes with them, as in a process's first run.
-    AsmNodePaths::ForgetNodeTexts();
     prepchain::GenerateMixed(structure, nodes);
     return structure;
 }

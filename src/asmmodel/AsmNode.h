@@ -128,9 +128,6 @@ public:
     std::string GetExternalFullPathNew() const;
     std::string GetUniqueExternalFullPathNew() const { return mUniquePathNew; }
     const std::string& UniqueExternalFullPathNew() const { return mUniquePathNew; }
-    // The same as views; the room is not used, the texts are kept.
-    std::string_view UniqueExternalFullPathIn(std::string&) const { return mUniquePath; }
-    std::string_view UniqueExternalFullPathNewIn(std::string&) const { return mUniquePathNew; }
     // Whether the new unique path is another text than the unique path.
     bool RenamesUniquePath() const { return mUniquePathNew != mUniquePath; }
 

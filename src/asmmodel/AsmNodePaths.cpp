@@ -3,7 +3,7 @@
 #include "ZynFolderTools.h"
 #include "ZynSystemTools.h"
 #include <algorithm>
-#include <array>
+
 #include <cstdint>
 #include <cstring>
 
@@ -22,70 +22,6 @@ bool PathsTakenAsGiven()
 }
 
 const AsmNodePaths::FolderCheck* gFolderCheck = nullptr;
-
-// Set once and for the rest of the run.
-bool gTextBeyondAscii = false;
-bool gTextEndsLikeCatProduct = false;
-bool gTextEndsLikeLeafFile = false;
-bool gTextMayNameArtificialTop = false;
-bool gProductIdWithBlank = false;
-
-const std::string_view kArtificialTopFile = "ARR00000000.prt";
-
-// Ends in the suffix with ASCII letters in any case; a byte above 127 may stand for any letter, as the
-// letter case of a locale may take it. From the end, where the suffixes differ.
-bool EndsLike(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    for (size_t at = suffix.size(); at > 0; --at)
-    {
-        const auto c = static_cast<unsigned char>(tail[at - 1]);
-        if (c < 0x80 && (c | 0x20) != (static_cast<unsigned char>(suffix[at - 1]) | 0x20))
-            return false;
-    }
-    return true;
-}
-
-// The last two letters of a text in lower case; a byte above 127 makes it no key.
-constexpr int kNoKey = -1;
-constexpr int LastTwoKey(std::string_view text)
-{
-    if (text.size() < 2)
-        return kNoKey;
-    const auto before = static_cast<unsigned char>(text[text.size() - 2]);
-    const auto last = static_cast<unsigned char>(text.back());
-    return before >= 0x80 || last >= 0x80 ? kNoKey : ((before | 0x20) << 8) | (last | 0x20);
-}
-
-// A suffix with its key: the last two letters tell nearly every name apart before its text is compared.
-struct Suffix
-{
-    std::string_view text;
-    int key;
-};
-constexpr Suffix MakeSuffix(std::string_view text)
-{
-    return {text, LastTwoKey(text)};
-}
-constexpr Suffix kCatProduct = MakeSuffix("CATProduct");
-constexpr std::array<Suffix, 5> kLeafFileSuffixes = {MakeSuffix("CATPart"), MakeSuffix("cgr"),
-                                                     MakeSuffix("vrml"), MakeSuffix("model"),
-                                                     MakeSuffix("CATDrawing")};
-
-bool MayEndLike(std::string_view text, int key, const Suffix& suffix)
-{
-    return (key == kNoKey || key == suffix.key) && EndsLike(text, suffix.text);
-}
-
-bool EndsLikeLeafFile(std::string_view text, int key)
-{
-    for (const Suffix& suffix : kLeafFileSuffixes)
-        if (MayEndLike(text, key, suffix))
-            return true;
-    return false;
-}
 
 bool IsFolder(const std::string& path)
 {
@@ -175,60 +111,6 @@ bool AsmNodePaths::IsPlainAscii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void AsmNodePaths::NoteNodeText(std::string_view text)
-{
-    if (!gTextBeyondAscii && !IsPlainAscii(text))
-        gTextBeyondAscii = true;
-    const int key = LastTwoKey(text);
-    if (!gTextEndsLikeCatProduct && MayEndLike(text, key, kCatProduct))
-        gTextEndsLikeCatProduct = true;
-    if (!gTextEndsLikeLeafFile && EndsLikeLeafFile(text, key))
-        gTextEndsLikeLeafFile = true;
-    if (!gTextMayNameArtificialTop && text.size() == kArtificialTopFile.size() &&
-        EndsLike(text, kArtificialTopFile))
-        gTextMayNameArtificialTop = true;
-}
-
-bool AsmNodePaths::AnyNodeTextBeyondAscii()
-{
-    return gTextBeyondAscii;
-}
-
-bool AsmNodePaths::AnyNodeTextEndsLikeCatProduct()
-{
-    return gTextEndsLikeCatProduct;
-}
-
-bool AsmNodePaths::AnyNodeTextEndsLikeLeafFile()
-{
-    return gTextEndsLikeLeafFile;
-}
-
-bool AsmNodePaths::AnyNodeTextMayNameArtificialTop()
-{
-    return gTextMayNameArtificialTop;
-}
-
-void AsmNodePaths::NoteProductId(std::string_view id)
-{
-    if (!gProductIdWithBlank && id.find(' ') != std::string_view::npos)
-        gProductIdWithBlank = true;
-}
-
-bool AsmNodePaths::AnyProductIdWithBlank()
-{
-    return gProductIdWithBlank;
-}
-
-void AsmNodePaths::ForgetNodeTexts()
-{
-    gProductIdWithBlank = false;
-    gTextBeyondAscii = false;
-    gTextEndsLikeCatProduct = false;
-    gTextEndsLikeLeafFile = false;
-    gTextMayNameArtificialTop = false;
-}
-
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
 {
     Parts parts = SplitName(fullPath);
@@ -256,7 +138,7 @@ AsmNodePaths::NameViews AsmNodePaths::SplitNameViews(const std::string& fullPath
         // A separator first or last leaves no file name: the whole path stands for it.
         views.fileName = end == 1 || end == fullPath.size() ? path : views.tail;
     }
-    NoteNodeText(views.fileName);
+
     return views;
 }
 

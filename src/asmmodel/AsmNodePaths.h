@@ -24,8 +24,7 @@ public:
     static bool IsUnique(std::string_view path);
 
     // A node's full path taken apart at its last separator, found once: the parts ZynFileTools names
-    // GetPathTail, GetFileName and GetDirectoryPath (a path that is a folder is its own folder). The node's
-    // constructor takes its names from them: the file name is noted as NoteNodeText does.
+    // GetPathTail, GetFileName and GetDirectoryPath (a path that is a folder is its own folder).
     struct Parts
     {
         std::string tail;
@@ -46,28 +45,9 @@ public:
     // The folder part ZynFileTools::GetDirectoryPath gives, with the folder check of the check in use.
     static std::string Folder(const std::string& path);
 
-    // No byte above 127: looked at eight bytes at a time, as names are mostly a few words long.
+    // No byte above 127.
     static bool IsPlainAscii(std::string_view text);
 
-    // What the names and paths ever given to a node tell of all of them: the constructor's path and the name
-    // setters note theirs. While no name had a trait, no node's name has it, and a pass that looks for
-    // such names has nothing to find.
-    static void NoteNodeText(std::string_view text);
-    // A byte above 127 in any name.
-    static bool AnyNodeTextBeyondAscii();
-    // A name that may end in "CATProduct" in any letter case.
-    static bool AnyNodeTextEndsLikeCatProduct();
-    // A name that may end, in any letter case, as the files of leaves of their own do: "CATPart", "cgr",
-    // "vrml", "model" or "CATDrawing".
-    static bool AnyNodeTextEndsLikeLeafFile();
-    // A name that may be the artificial top node's file, "ARR00000000.prt", in any letter case.
-    static bool AnyNodeTextMayNameArtificialTop();
-    // Product identifiers are noted as they are given: a blank in any of them. While none had one, no two
-    // identifiers differ by blanks alone.
-    static void NoteProductId(std::string_view id);
-    static bool AnyProductIdWithBlank();
-    // Forgets what was noted, for a run that starts again without any node left from before (the tests).
-    static void ForgetNodeTexts();
 
     // Tells whether a path is a folder, as a stat of it would.
     using FolderCheck = std::function<bool(const std::string&)>;

@@ -73,7 +73,6 @@ void AsmNode::TakeExternalNames(const ExternalNames& names)
 void AsmNode::SetExternalNameAsGiven(const std::string& name)
 {
     mExtName = name;
-    AsmNodePaths::NoteNodeText(mExtName);
     KeysChanged();
 }
 
@@ -107,7 +106,6 @@ void AsmNode::StoreExternalName(const std::string& name)
         mExtName = name;
     else
         mExtName = NameWithPending(name, &SideFields::pendingPostfix);
-    AsmNodePaths::NoteNodeText(mExtName);
 }
 
 void AsmNode::StoreExternalPath(std::string path)
@@ -123,7 +121,6 @@ void AsmNode::StoreExternalNameNew(const std::string& name)
         mExtNameNew = name;
     else
         mExtNameNew = NameWithPending(name, &SideFields::pendingPostfixNew);
-    AsmNodePaths::NoteNodeText(mExtNameNew);
 }
 
 void AsmNode::StoreExternalPathNew(const std::string& path)

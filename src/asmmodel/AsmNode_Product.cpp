@@ -21,10 +21,7 @@ void AsmNode::SetProductIdentifier(const std::string& id)
     mWasSet[0] = 1;
     const bool changed = id != mProductId;
     if (changed)
-    {
         mProductId = id;
-        AsmNodePaths::NoteProductId(mProductId);
-    }
     if (mInitialProductId.empty())
         mInitialProductId = mProductId;
     if (changed)

@@ -398,17 +398,6 @@ std::string AsmStruct::KeyOf(const AsmNode* node, int kind)
     }
 }
 
-namespace
-{
-// The text a unique path is made into when no node keeps it as one: taken again by every question, so that
-// a look-up over many nodes makes no copy per node.
-std::string& UniquePathRoom()
-{
-    thread_local std::string room;
-    return room;
-}
-} // namespace
-
 // Every look-up checks its candidates' keys: compared in place, without a copy, where the key is stored as
 // is.
 bool AsmStruct::HasKey(const AsmNode* node, int kind, const std::string& key)
@@ -422,9 +411,9 @@ bool AsmStruct::HasKey(const AsmNode* node, int kind, const std::string& key)
     case BY_EXT_NAME_NEW:
         return node->ExternalNameNew() == key;
     case BY_UNIQUE_PATH:
-        return node->UniqueExternalFullPathIn(UniquePathRoom()) == key;
+        return node->UniqueExternalFullPath() == key;
     case BY_UNIQUE_PATH_NEW:
-        return node->UniqueExternalFullPathNewIn(UniquePathRoom()) == key;
+        return node->UniqueExternalFullPathNew() == key;
     case BY_PRODUCT_ID:
         return node->ProductIdentifier() == key;
     default:
@@ -443,9 +432,9 @@ size_t AsmStruct::KeyHashOf(const AsmNode* node, int kind)
     case BY_EXT_NAME_NEW:
         return KeyHash(node->ExternalNameNew());
     case BY_UNIQUE_PATH:
-        return KeyHash(node->UniqueExternalFullPathIn(UniquePathRoom()));
+        return KeyHash(node->UniqueExternalFullPath());
     case BY_UNIQUE_PATH_NEW:
-        return KeyHash(node->UniqueExternalFullPathNewIn(UniquePathRoom()));
+        return KeyHash(node->UniqueExternalFullPathNew());
     case BY_PRODUCT_ID:
         return KeyHash(node->ProductIdentifier());
     default:

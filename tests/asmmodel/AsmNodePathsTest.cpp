@@ -402,47 +402,6 @@ TEST_F(AsmNodePathsTest, NodeGivenItsNamesAsItIsMadeEqualsOneGivenThemAfter)
                         }
     }
     SetTestSwitches("");
-    // The path's own name is noted as the node of the path alone notes it.
-    AsmNodePaths::ForgetNodeTexts();
-    AsmLeafNXPart made("/d/x.CATPart", {"x.prt", "/d/", "x.prt", "/d/"});
-    EXPECT_TRUE(AsmNodePaths::AnyNodeTextEndsLikeLeafFile());
-    AsmNodePaths::ForgetNodeTexts();
-}
-
-// A name that may be the artificial top node's file is noted however a node takes it: made of its path, made
-// with its names, or given them after. A byte above 127 may be any letter.
-TEST_F(AsmNodePathsTest, ANameThatMayBeTheTopNodesFileIsNotedHoweverTheNodeTakesIt)
-{
-    const struct
-    {
-        const char* name;
-        bool may;
-    } cases[] = {{"ARR00000000.prt", true},  {"arr00000000.PRT", true},   {"\xc1RR00000000.prt", true},
-                 {"ARR00000001.prt", false}, {"xARR00000000.prt", false}, {"RR00000000.prt", false},
-                 {"ARR00000000.pr", false},  {"ARR00000000.jt", false},   {"BRR00000000.prt", false}};
-    const std::vector<std::function<void(const std::string&)>> ways = {
-        [](const std::string& name) { AsmLeafNXPart node("/d/" + name); },
-        [](const std::string& name) { AsmLeafNXPart node("/d/x.prt", {name, "/d/", name, "/d/"}); },
-        [](const std::string& name)
-        {
-            AsmLeafNXPart node("/d/x.prt");
-            node.SetExternalName(name, 0);
-        },
-        [](const std::string& name)
-        {
-            AsmLeafNXPart node("/d/x.prt");
-            node.SetExternalNames(name, "/d/", "x.prt", "/d/");
-        }};
-    for (const auto& c : cases)
-        for (size_t way = 0; way < ways.size(); ++way)
-        {
-            SCOPED_TRACE(std::string(c.name) + " way " + std::to_string(way));
-            AsmNodePaths::ForgetNodeTexts();
-            ways[way](c.name);
-            EXPECT_EQ(AsmNodePaths::AnyNodeTextMayNameArtificialTop(), c.may);
-        }
-    AsmNodePaths::ForgetNodeTexts();
-    EXPECT_FALSE(AsmNodePaths::AnyNodeTextMayNameArtificialTop());
 }
 
 // A node whose full path is its file name takes the unique form of that path, whether the file name is in
@@ -478,7 +437,7 @@ TEST_F(AsmNodePathsTest, AFullPathThatIsTheFileNameGivesItsUniqueForm)
 }
 
 // A node made with new names equal to its names (the import's common case) equals one made from its path
-// alone and given the names after, field by field and in what it notes of its names, for every folder and
+// alone and given the names after, field by field, for every folder and
 // name of the tables, and a node with an empty name warns of it as the setter does.
 TEST_F(AsmNodePathsTest, NodeMadeWithTheSameNewNamesEqualsOneGivenThemAfter)
 {
@@ -492,19 +451,12 @@ TEST_F(AsmNodePathsTest, NodeMadeWithTheSameNewNamesEqualsOneGivenThemAfter)
                     for (const std::string& name : kNames)
                     {
                         SCOPED_TRACE("path >" + fullPath + "< folder >" + folder + "< name >" + name + "<");
-                        AsmNodePaths::ForgetNodeTexts();
                         AsmLeafNXPart after(fullPath);
                         after.SetExternalNames(name, folder, name, folder);
-                        const bool beyondAscii = AsmNodePaths::AnyNodeTextBeyondAscii();
-                        const bool leafFile = AsmNodePaths::AnyNodeTextEndsLikeLeafFile();
-                        AsmNodePaths::ForgetNodeTexts();
                         ClearLog();
                         AsmLeafNXPart made(fullPath, {name, folder, name, folder});
                         EXPECT_EQ(Logged("Setting empty new extname"), name.empty());
-                        EXPECT_EQ(AsmNodePaths::AnyNodeTextBeyondAscii(), beyondAscii);
-                        EXPECT_EQ(AsmNodePaths::AnyNodeTextEndsLikeLeafFile(), leafFile);
                         ExpectSameNames(made, after);
                     }
         });
-    AsmNodePaths::ForgetNodeTexts();
 }

@@ -1723,15 +1723,11 @@ TEST_F(AsmNodeTest, FileNameReadsAsSetLastWhileNamesAndPathsChange)
                 node.reset(static_cast<AsmLeafNXPart*>(node->Create(false)));
             }
             steps += std::to_string(step) + " ";
-            std::string room;
-            std::string roomNew;
             const std::string unique = node->GetUniqueExternalFullPath();
             const std::string uniqueNew = node->GetUniqueExternalFullPathNew();
             ASSERT_EQ(node->GetFilename(), fileName) << steps;
             EXPECT_EQ(node->UniqueExternalFullPath(), unique) << steps;
-            EXPECT_EQ(node->UniqueExternalFullPathIn(room), unique) << steps;
             EXPECT_EQ(node->UniqueExternalFullPathNew(), uniqueNew) << steps;
-            EXPECT_EQ(node->UniqueExternalFullPathNewIn(roomNew), uniqueNew) << steps;
             EXPECT_EQ(node->RenamesUniquePath(), uniqueNew != unique) << steps;
             joinedFileNames += fileName == node->GetExternalFullPath() ? 1 : 0;
             const std::unique_ptr<AsmNode> copy(node->Create(false));

@@ -214,7 +214,6 @@ TEST_F(AsmStructCleanUpTest, AProductRenamedToAnyLetterCaseOfTheSuffixIsFound)
     {
         SCOPED_TRACE(name);
         main->Clear();
-        AsmNodePaths::ForgetNodeTexts();
         AsmNode* mixed = Add("M.prt", PLAIN, "MIX");
         Link(mixed, Add("a.CATPart", PLAIN));
         Link(mixed, Add("b.model", PLAIN));

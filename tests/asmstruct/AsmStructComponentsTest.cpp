@@ -291,7 +291,6 @@ TEST_F(AsmStructComponentsTest, ALeafRenamedToAFileTypeOfItsOwnIsNoComponent)
     for (const char* name : {"a.CATPart", "b.cgr", "c.vrml", "d.model", "e.CATDrawing"})
     {
         SCOPED_TRACE(name);
-        AsmNodePaths::ForgetNodeTexts();
         AsmNode* leaf = Add(folder.File("x.prt"));
         leaf->SetIsComp(1);
         Link(root, leaf);

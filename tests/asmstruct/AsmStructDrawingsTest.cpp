@@ -261,7 +261,6 @@ TEST_F(AsmStructDrawingsTest, DrawingsByNameAreFoundInAnyLetterCaseAndAfterARena
          {Case{"E.catdrawing", "", "E.catdrawing"}, Case{"F.prt", "F.CATDRAWING", "F.CATDRAWING|F.prt"}})
     {
         main->Clear();
-        AsmNodePaths::ForgetNodeTexts();
         ClearLog();
         AsmNode* drawing = AddFile(c.made, PLAIN);
         Link(drawing, AddFile("a.prt", PART));

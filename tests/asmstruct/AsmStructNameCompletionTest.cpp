@@ -56,8 +56,6 @@ protected:
     AsmNode* Build(unsigned seed, Lack lack, bool placeholder)
     {
         main->Clear();
-        // What the names told goes with the nodes, so that only the lack asked for may end like a product.
-        AsmNodePaths::ForgetNodeTexts();
         std::mt19937 random(seed);
         const int count = 8 + static_cast<int>(random() % 40);
         const int lacking = seed % 3 == 0   ? 1

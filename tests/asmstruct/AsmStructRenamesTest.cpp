@@ -123,7 +123,6 @@ TEST_F(RenamesTest, AnUmlautIsFoundWhicheverWayTheNodeGotItsName)
         Main().Clear();
         ClearLog();
         SetOption("RoxLumenRenameMethod", "Smart");
-        AsmNodePaths::ForgetNodeTexts();
         c.give(umlaut);
         Main().CheckRenameMethod();
         std::vector<std::string> expected;

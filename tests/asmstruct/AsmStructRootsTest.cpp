@@ -228,7 +228,6 @@ TEST_F(AsmStructRootsTest, TheTopNodeTakesASuffixWhereASweepFindsANodeNamedAsIts
         std::mt19937 random(seed);
         main->Clear();
         AsmStruct::SetArtificialRoot(nullptr);
-        AsmNodePaths::ForgetNodeTexts();
         std::vector<AsmNode*> nodes = RandomNodes(random, 2 + static_cast<int>(random() % 12));
         const std::string& name = names[random() % names.size()];
         AsmNode* named = nodes[random() % nodes.size()];

@@ -30,7 +30,6 @@ void TestStateReset::OnTestStart(const ::testing::TestInfo& /*test*/)
     std::filesystem::current_path(mDirectory);
     RestoreOptions();
     AsmNode::ResetSerialsForTests();
-    AsmNodePaths::ForgetNodeTexts();
     AsmStructUtils::ClearSendtoMappings();
     AsmStructUtils::ForgetAllNodeSizesForTests();
     AsmStructUtils::ClearHasChildWithNameCaches();
