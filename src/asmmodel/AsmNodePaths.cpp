@@ -106,11 +106,6 @@ bool AsmNodePaths::JoinsLikeFullPath(const std::string& folder)
            !(PathsTakenAsGiven() || (folder.size() >= 2 && folder[0] == '.' && IsDelim(folder[1])));
 }
 
-bool AsmNodePaths::IsPlainAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 AsmNodePaths::Parts AsmNodePaths::Split(const std::string& fullPath)
 {
     Parts parts = SplitName(fullPath);

@@ -34,8 +34,8 @@ public:
     static Parts Split(const std::string& fullPath);
     // The same without the folder part, which is left empty: for a node given its folder as it is made.
     static Parts SplitName(const std::string& fullPath);
-    // The tail and the file name of SplitName as views into the path, the file name noted as there: for a node
-    // given its id as it is made, which compares the tail only.
+    // The tail and the file name of SplitName as views into the path: for a node given its id as it is made,
+    // which compares the tail only.
     struct NameViews
     {
         std::string_view tail;
@@ -44,10 +44,6 @@ public:
     static NameViews SplitNameViews(const std::string& fullPath);
     // The folder part ZynFileTools::GetDirectoryPath gives, with the folder check of the check in use.
     static std::string Folder(const std::string& path);
-
-    // No byte above 127.
-    static bool IsPlainAscii(std::string_view text);
-
 
     // Tells whether a path is a folder, as a stat of it would.
     using FolderCheck = std::function<bool(const std::string&)>;

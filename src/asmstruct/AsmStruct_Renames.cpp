@@ -24,13 +24,6 @@ bool DrawingsOnly(const std::vector<AsmNode*>& nodes)
             return false;
     return !nodes.empty();
 }
-
-// The umlauts are bytes above 127: a name of plain ASCII holds none, which a look at eight bytes at a time
-// tells more cheaply than a search for each of them.
-bool HasNoUmlauts(const std::string& name)
-{
-    return AsmNodePaths::IsPlainAscii(name) || ZynStringTools::HasNoUmlauts(name);
-}
 } // namespace
 
 void AsmStruct::CheckRenameMethod()
@@ -47,8 +40,8 @@ void AsmStruct::CheckRenameMethod()
         const std::string& target = node->ExternalNameNew();
         bool troubled = false;
         // A new name that follows the current one is the same text.
-        const bool sourceClean = HasNoUmlauts(source);
-        const bool targetClean = &target == &source ? sourceClean : HasNoUmlauts(target);
+        const bool sourceClean = ZynStringTools::HasNoUmlauts(source);
+        const bool targetClean = &target == &source ? sourceClean : ZynStringTools::HasNoUmlauts(target);
         if (!sourceClean)
         {
             gRoxLumen.Message("Asm contains a file with character(s) in the source name, which make trouble "
