@@ -55,10 +55,8 @@ void AsmStructUtils::AddSendtoMapping(const std::string& oldPath, const std::str
             gRoxLumen.AbortWithCode(300, text);
     };
     const std::string_view oldName = FileNameView(oldPath);
-    // A node whose new name follows its name hands in the one text twice: its name is taken once.
-    const bool oneText = &newPath == &oldPath;
-    const std::string_view newName = oneText ? oldName : FileNameView(newPath);
-    const bool same = oneText || oldName == newName;
+    const std::string_view newName = FileNameView(newPath);
+    const bool same = oldName == newName;
     // A new name goes in at once, a known one is checked before it is overwritten.
     const std::size_t oldAt = s_Sendto.Insert(oldName);
     AsmSendtoNames::Entry& asOld = s_Sendto.At(oldAt);

@@ -39,9 +39,8 @@ void AsmStruct::CheckRenameMethod()
         const std::string& source = node->ExternalName();
         const std::string& target = node->ExternalNameNew();
         bool troubled = false;
-        // A new name that follows the current one is the same text.
         const bool sourceClean = ZynStringTools::HasNoUmlauts(source);
-        const bool targetClean = &target == &source ? sourceClean : ZynStringTools::HasNoUmlauts(target);
+        const bool targetClean = ZynStringTools::HasNoUmlauts(target);
         if (!sourceClean)
         {
             gRoxLumen.Message("Asm contains a file with character(s) in the source name, which make trouble "
